@@ -1,0 +1,93 @@
+#include "crypto/md5.h"
+
+#include <cstring>
+
+#include "util/secure_wipe.h"
+#include "util/text_codec.h"
+
+namespace sealwise {
+namespace {
+
+constexpr uint32_t kT[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+constexpr unsigned kS[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                             5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                             4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                             6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+
+inline uint32_t Rotl(uint32_t x, unsigned s) { return (x << s) | (x >> (32 - s)); }
+
+void Transform(uint32_t state[4], const uint8_t block[64]) {
+    uint32_t x[16];
+    for (int i = 0; i < 16; ++i) {
+        x[i] = uint32_t(block[4 * i]) | uint32_t(block[4 * i + 1]) << 8 |
+               uint32_t(block[4 * i + 2]) << 16 | uint32_t(block[4 * i + 3]) << 24;
+    }
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    for (unsigned i = 0; i < 64; ++i) {
+        uint32_t f;
+        unsigned g;
+        if (i < 16) {
+            f = (b & c) | (~b & d), g = i;
+        } else if (i < 32) {
+            f = (b & d) | (c & ~d), g = (5 * i + 1) % 16;
+        } else if (i < 48) {
+            f = b ^ c ^ d, g = (3 * i + 5) % 16;
+        } else {
+            f = c ^ (b | ~d), g = (7 * i) % 16;
+        }
+        const uint32_t next = b + Rotl(a + f + x[g] + kT[i], kS[i]);
+        a = d, d = c, c = b, b = next;
+    }
+    state[0] += a, state[1] += b, state[2] += c, state[3] += d;
+    SecureWipe(x, sizeof x);
+}
+
+}  // namespace
+
+Md5Digest Md5(std::span<const uint8_t> message) {
+    uint32_t state[4] = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
+    std::size_t full = message.size() / 64;
+    for (std::size_t i = 0; i < full; ++i) Transform(state, message.data() + 64 * i);
+    // Final one or two blocks: rest, 0x80, zeros, 64-bit length in bits.
+    uint8_t tail[128] = {};
+    const std::size_t rest = message.size() % 64;
+    if (rest) std::memcpy(tail, message.data() + 64 * full, rest);
+    tail[rest] = 0x80;
+    const std::size_t tailLen = rest < 56 ? 64 : 128;
+    const uint64_t bits = static_cast<uint64_t>(message.size()) * 8;
+    for (int i = 0; i < 8; ++i) tail[tailLen - 8 + i] = uint8_t(bits >> (8 * i));
+    Transform(state, tail);
+    if (tailLen == 128) Transform(state, tail + 64);
+    SecureWipe(tail, sizeof tail);
+    Md5Digest out;
+    for (int i = 0; i < 16; ++i) out[i] = uint8_t(state[i / 4] >> (8 * (i % 4)));
+    return out;
+}
+
+std::string ToLowerHex(std::span<const uint8_t> bytes) {
+    static const char* kHex = "0123456789abcdef";
+    std::string s;
+    s.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        s.push_back(kHex[b >> 4]);
+        s.push_back(kHex[b & 15]);
+    }
+    return s;
+}
+
+std::string DigestText(std::string_view text) {
+    Bytes bytes = TextToBytes(text);
+    const Md5Digest d = Md5(bytes);
+    SecureWipe(bytes);
+    return ToLowerHex(d);
+}
+
+}  // namespace sealwise
